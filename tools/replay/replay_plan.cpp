@@ -40,12 +40,17 @@ const char* const kReplayUsage =
     "  --scp FILE           MASTER.SCP for the unique-call check (default: beside replay.exe,\n"
     "                       else Debian's copy)\n"
     "  --cabrillo           also write a Cabrillo file and replay it to check the score\n"
-    "  --header FILE        Cabrillo header values, one \"TAG: value\" a line\n"
+    "  --header FILE        Cabrillo header values, one \"TAG: value\" a line (with --cabrillo,\n"
+    "                       and the categories of --live's posts)\n"
     "  --interactive        let the operator fill in the header dialog\n"
     "  --windows            open the operator windows; calls typed at the console\n"
     "                       reach them as the call being entered in Tevo\n"
     "  --band BAND          with --windows: the band Tevo is tuned to, 160m to 10m\n"
     "                       (default: the band with the most QSOs)\n"
+    "  --live URL           post the claimed score as it grew to a live scoreboard\n"
+    "                       (http://CALL:KEY@host:port/post), the contest in fast-forward\n"
+    "  --live-every N       a post for every N minutes of the log's time (default 10)\n"
+    "  --live-seconds N     the posts take about N seconds in all (default 30; 0: no pause)\n"
     "  --dll FILE           the Stats.dll to load (default: beside replay.exe)\n"
     "  --help, /?           this list\n"
     "exit status: 0 every record read, 1 the run failed, 2 bad arguments or a bad\n"
@@ -98,6 +103,16 @@ ReplayOptions ParseOptions(const std::vector<std::string>& args) {
             if (g_bands.IndexOf(band) < 0) throw InputError("--band \"" + v + "\" is not one of 160m, 80m, 40m, 20m, 15m, 10m");
             o.band = band;
         }
+        else if (a == "--live") o.liveUrl = value();
+        else if (a == "--live-every" || a == "--live-seconds") {
+            const std::string& v = value();
+            const bool ok = !v.empty() && v.size() <= 4 && v.find_first_not_of("0123456789") == std::string::npos;
+            const int n = ok ? std::stoi(v) : -1;
+            if (a == "--live-every" ? n < 1 : n < 0)
+                throw InputError(a + " \"" + v + "\" is not a number from " + (a == "--live-every" ? "1" : "0") +
+                                 " to 9999");
+            (a == "--live-every" ? o.liveEveryMinutes : o.liveSeconds) = n;
+        }
         else if (a.rfind("--", 0) == 0) throw InputError("unknown option " + a);
         else if (o.logFile.empty()) o.logFile = a;
         else throw InputError("more than one log file: " + o.logFile + " and " + a);
@@ -105,7 +120,10 @@ ReplayOptions ParseOptions(const std::vector<std::string>& args) {
     if (o.help) return o;
     if (o.logFile.empty()) throw InputError("no log file given");
     if (o.workdir.empty()) throw InputError("--workdir needs a folder");
-    if (!o.headerFile.empty() && !o.cabrillo) throw InputError("--header needs --cabrillo");
+    if (!o.headerFile.empty() && !o.cabrillo && o.liveUrl.empty()) throw InputError("--header needs --cabrillo or --live");
+    for (const char* option : {"--live-every", "--live-seconds"})
+        if (o.liveUrl.empty() && std::find(args.begin(), args.end(), option) != args.end())
+            throw InputError(std::string(option) + " needs --live");
     if (o.interactive && !o.cabrillo) throw InputError("--interactive needs --cabrillo");
     if (o.analysisFile.empty() && !o.scpFile.empty()) throw InputError("--scp needs --analysis");
     if (o.analysisFile.empty() && std::find(args.begin(), args.end(), "--break-minutes") != args.end())
